@@ -1,0 +1,53 @@
+# Shared by the start and test scripts: installs missing Debian packages,
+# then configures and builds one build folder.
+
+# Packages to build and run the program.
+QUILLABY_RUN_PACKAGES=(cmake ninja-build g++ libsqlite3-dev qt6-base-dev fonts-dejavu-core)
+# Further packages for the test suite.
+QUILLABY_TEST_PACKAGES=(libgtest-dev)
+
+quillaby_fail() {
+    echo "quillaby: $*" >&2
+    exit 1
+}
+
+# Installs those of the given packages that are missing, as root directly or
+# through sudo.
+quillaby_install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    command -v apt-get >/dev/null ||
+        quillaby_fail "these packages are missing and there is no apt-get to install them: ${missing[*]}"
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null && { [ -t 0 ] || sudo -n true 2>/dev/null; }; then
+            as_root=(sudo)
+        else
+            quillaby_fail "these packages are missing: ${missing[*]}
+Install them as root with: apt-get install ${missing[*]}"
+        fi
+    fi
+    echo "quillaby: installing ${missing[*]}"
+    "${as_root[@]}" apt-get update -qq || quillaby_fail "apt-get update failed"
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" || quillaby_fail "installing ${missing[*]} failed"
+}
+
+# quillaby_build FOLDER [CMAKE_OPTION...]: configures FOLDER once, then builds it.
+quillaby_build() {
+    local folder=$1
+    shift
+    local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
+    # Warnings fail the build in CI, where the code must stay clean.
+    [ "${CI:-}" = true ] && options+=(-DQUILLABY_WARNINGS_AS_ERRORS=ON)
+    cmake -S "$QUILLABY_ROOT" -B "$folder" -G Ninja "${options[@]}" >/dev/null ||
+        quillaby_fail "configuring $folder failed"
+    cmake --build "$folder" || quillaby_fail "building $folder failed"
+}
+
+QUILLABY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
