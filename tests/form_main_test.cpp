@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "Categories.h"
 #include "FormMain.h"
-#include "HomePage.h"
+#include "BuildInfo.h"
 #include "TestSupport.h"
 
 #include <QComboBox>

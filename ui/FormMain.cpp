@@ -3,7 +3,7 @@
 #include "Categories.h"
 #include "Dialogs.h"
 #include "GenerateName.h"
-#include "HomePage.h"
+#include "BuildInfo.h"
 #include "Identity.h"
 #include "Shell.h"
 

@@ -1,6 +1,6 @@
 #include "Identity.h"
 
-#include "HomePage.h"
+#include "BuildInfo.h"
 
 #include <QApplication>
 
@@ -14,5 +14,7 @@ QIcon QuillabyIcon() {
 
 void SetApplicationIdentity() {
     QApplication::setApplicationVersion(QuillabyVersion);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QuillabyAppId);
     QApplication::setWindowIcon(QuillabyIcon());
 }
