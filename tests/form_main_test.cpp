@@ -1,13 +1,15 @@
 #include "Application.h"
+#include "BuildInfo.h"
 #include "Categories.h"
 #include "FormMain.h"
-#include "BuildInfo.h"
+#include "Identity.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -226,6 +228,17 @@ TEST_F(FormMainTest, ListHoldsTheCategoriesWithAnySelected) {
     }
     EXPECT_EQ(DogCategory()->currentIndex(), 0);
     EXPECT_FALSE(DogCategory()->isEditable());
+    EXPECT_EQ(DogCategory()->view()->sizeHintForRow(0), 13);
+}
+
+TEST_F(FormMainTest, VersionAndIcon) {
+    SetApplicationIdentity();
+    EXPECT_EQ(QApplication::applicationVersion(), "1.2.0.7");
+    WriteNames();
+    Start();
+    for (const QIcon& Icon : {QApplication::windowIcon(), Form->windowIcon()}) {
+        EXPECT_EQ(Icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    }
 }
 
 TEST_F(FormMainTest, EachCategoryDrawsFromItsOwnRows) {

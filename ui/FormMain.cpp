@@ -1,9 +1,9 @@
 #include "FormMain.h"
 
+#include "BuildInfo.h"
 #include "Categories.h"
 #include "Dialogs.h"
 #include "GenerateName.h"
-#include "BuildInfo.h"
 #include "Identity.h"
 #include "Shell.h"
 
