@@ -32,6 +32,8 @@ void TSqliteQueryResults::Next() {
         // reset moves the real cause into the connection's message.
         FEof = true;
         sqlite3_reset(FStatement.get());
+        // Gone too, so that the query cannot start over.
+        FStatement.reset();
         FDatabase.RaiseError({});
     }
 }

@@ -27,8 +27,10 @@ public:
 
     // The column's bytes exactly as SQLite renders them as text; a NULL is
     // the empty string. Throws ESqliteException for an index outside the
-    // result columns.
+    // result columns, and when SQLite cannot render a value (out of memory).
     std::string FieldAsString(int Index) const;
+    // The size of that text in bytes. Throws ESqliteException for an index
+    // outside the result columns.
     int FieldSize(int Index) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 void ShowMessage(const std::string& Text) {
@@ -10,5 +11,7 @@ void ShowMessage(const std::string& Text) {
                     QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())),
                     QMessageBox::Ok, QApplication::activeWindow());
     Box.setTextFormat(Qt::PlainText);
+    // Some styles put a picture on OK; the box shows text and nothing else.
+    Box.button(QMessageBox::Ok)->setIcon(QIcon());
     Box.exec();
 }

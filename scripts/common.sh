@@ -31,13 +31,48 @@ quillaby_install_packages() {
             as_root=(sudo)
         else
             quillaby_fail "these packages are missing: ${missing[*]}
-Install them as root with: apt-get install ${missing[*]}"
+Installing them needs root or sudo: apt-get install ${missing[*]}"
         fi
     fi
     echo "quillaby: installing ${missing[*]}"
-    "${as_root[@]}" apt-get update -qq || quillaby_fail "apt-get update failed"
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" || quillaby_fail "installing ${missing[*]} failed"
+    quillaby_as_root apt-get update -qq ||
+        quillaby_fail "apt-get update failed (installing packages needs root or sudo)"
+    quillaby_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}" || quillaby_fail "installing ${missing[*]} failed"
+}
+
+# Runs a command as root: directly when we are root, otherwise through sudo.
+quillaby_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# Builds the program in build/, keeping the tests when the test script has
+# set them up there.
+quillaby_build_program() {
+    local testing=OFF
+    grep -qs '^BUILD_TESTING:BOOL=ON' "$QUILLABY_ROOT/build/CMakeCache.txt" && testing=ON
+    quillaby_build "$QUILLABY_ROOT/build" -DBUILD_TESTING=$testing
+}
+
+# Starts a headless X server on a free display; sets QUILLABY_DISPLAY and
+# QUILLABY_XVFB (its process id). Extra arguments go to Xvfb.
+quillaby_start_xvfb() {
+    local number_file
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 "$@" 3>"$number_file" >/dev/null 2>&1 &
+    QUILLABY_XVFB=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$number_file" ] || quillaby_fail "Xvfb did not start"
+    QUILLABY_DISPLAY=:$(head -n 1 "$number_file")
+    rm -f "$number_file"
 }
 
 # quillaby_build FOLDER [CMAKE_OPTION...]: configures FOLDER once, then builds it.

@@ -74,8 +74,8 @@ TEST_F(DatabaseTest, FileThatIsNotADatabaseFailsOnTheFirstPragma) {
     WriteFile(Text, std::string(4096, 'x'));
     const std::string Message = MessageOf([&] { TSqliteDatabase Database(Text); });
     EXPECT_EQ(Message, "Error: file is not a database\r\n\r\npragma synchronous = off");
-    // Torn down completely: the file is not held open or locked.
-    RunSql(NamesFile, "SELECT 1");
+    // Torn down completely: nothing holds the file.
+    EXPECT_FALSE(IsOpenHere(Text));
 }
 
 TEST_F(DatabaseTest, OpeningAppliesBothPragmasAndKeepsTheLastStatement) {
@@ -262,5 +262,8 @@ TEST_F(DatabaseTest, FailingStepMidwayRaisesAndEndsTheCursor) {
     ASSERT_FALSE(Results->Eof());
     EXPECT_EQ(Results->FieldAsString(0), "1");
     EXPECT_EQ(MessageOf([&] { Results->Next(); }), "integer overflow");
+    EXPECT_TRUE(Results->Eof());
+    // The query does not start over from its first row.
+    EXPECT_THROW(Results->Next(), ESqliteException);
     EXPECT_TRUE(Results->Eof());
 }

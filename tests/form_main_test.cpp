@@ -427,6 +427,23 @@ TEST_F(FormMainTest, LinkOpensExactlyTheHomePage) {
     EXPECT_TRUE(Watcher.Messages.empty());
 }
 
+TEST_F(FormMainTest, DoubleClickOnTheLinkOpensItOnce) {
+    WriteNames();
+    Start();
+    TUrlCatcher Catcher;
+    const QString Scheme = QUrl(HomePage).scheme();
+    QDesktopServices::setUrlHandler(Scheme, &Catcher, "Catch");
+    // What a double-click delivers: a click, then a press that comes with a
+    // double-click event, then a release.
+    QTest::mouseClick(LabelLink(), Qt::LeftButton);
+    QTest::mouseDClick(LabelLink(), Qt::LeftButton);
+    QTest::mouseRelease(LabelLink(), Qt::LeftButton);
+    EXPECT_EQ(Catcher.Urls.size(), 1u);
+    QTest::mouseClick(LabelLink(), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(Scheme);
+    EXPECT_EQ(Catcher.Urls.size(), 2u);
+}
+
 TEST_F(FormMainTest, LinkThatCannotOpenSaysSo) {
     WriteNames();
     Start();
@@ -443,13 +460,10 @@ TEST_F(FormMainTest, DestroyingTheWindowFreesTheDatabase) {
     WriteNames();
     Start();
     ASSERT_NE(Database, nullptr);
+    ASSERT_TRUE(IsOpenHere(NamesFile));
     Form.reset();
     EXPECT_EQ(Database, nullptr);
-    // Nothing holds the file any more.
-    for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code Ignored;
-        EXPECT_NE(std::filesystem::read_symlink(Entry.path(), Ignored), NamesFile);
-    }
+    EXPECT_FALSE(IsOpenHere(NamesFile));
 }
 
 TEST_F(FormMainTest, ClosingEndsTheRunAndFreesTheDatabase) {

@@ -54,7 +54,8 @@ TEST(InstalledNames, DrawFromTheInstalledFileInPlace) {
     const std::string Before = ReadFile(Installed);
     {
         TSqliteDatabase Database(Installed);
-        EXPECT_EQ(sqlite3_db_readonly(Database.Handle(), "main"), geteuid() == 0 ? 0 : 1);
+        const bool Writable = access(Installed, W_OK) == 0;
+        EXPECT_EQ(sqlite3_db_readonly(Database.Handle(), "main"), Writable ? 0 : 1);
         for (int Index = 0; Index < static_cast<int>(Categories.size()); ++Index) {
             const auto Name = GenerateName(&Database, Index);
             ASSERT_TRUE(Name.has_value()) << Categories[static_cast<std::size_t>(Index)].ListText;

@@ -57,8 +57,8 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Caption, 
     auto* Button = new QPushButton(Caption, Parent);
     Button->setObjectName(Name);
     Button->setGeometry(Geometry);
-    // Enter presses the button that has the focus, as Space does; being
-    // outside a dialog, neither button is ever a default button.
+    // Enter presses the button that has the focus, as Space does. Outside
+    // a dialog nothing else acts on Enter, so there is no default button.
     Button->setAutoDefault(true);
     return Button;
 }
@@ -69,7 +69,13 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     setObjectName("FormMain");
     setWindowTitle(QString("Quillaby - ") + HomePage);
     setWindowIcon(QuillabyIcon());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+#ifdef Q_OS_WIN
+    // Windows gives a plain window a close box only with its system menu.
+    constexpr Qt::WindowFlags Kind = Qt::Dialog;
+#else
+    constexpr Qt::WindowFlags Kind = Qt::Window;
+#endif
+    setWindowFlags(Kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(581, 151);
     setFont(PixelFont("MS Sans Serif", 11));
@@ -83,13 +89,11 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     DogLabel->setObjectName("DogLabel");
     DogLabel->setTextFormat(Qt::PlainText);
     DogLabel->setWordWrap(false);
-    DogLabel->setFont(PixelFont("Arial Black", 20));
-    // Without the face itself, the heaviest weight of the stand-in is nearest.
-    DogLabel->setFont([&] {
-        QFont Font = DogLabel->font();
-        Font.setWeight(QFont::Black);
-        return Font;
-    }());
+    // Where the face itself is missing, the heaviest weight of the stand-in
+    // is nearest; the face's own regular weight is black anyway.
+    QFont NameFont = PixelFont("Arial Black", 20);
+    NameFont.setWeight(QFont::Black);
+    DogLabel->setFont(NameFont);
     QPalette LabelPalette = DogLabel->palette();
     LabelPalette.setColor(QPalette::WindowText, RedText);
     DogLabel->setPalette(LabelPalette);
@@ -132,6 +136,8 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     connect(ButtonGenerate, &QPushButton::clicked, this, &TFormMain::ButtonGenerateClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TFormMain::ButtonCloseClick);
 
+    // Centres the client area: the frame is not known before the window
+    // manager has framed the window, and is a title bar's height at most.
     if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         Screen->availableGeometry()));
@@ -145,11 +151,20 @@ TFormMain::~TFormMain() {
 }
 
 bool TFormMain::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == LabelLink && Event->type() == QEvent::MouseButtonRelease) {
-        const auto* Mouse = static_cast<QMouseEvent*>(Event);
-        if (Mouse->button() == Qt::LeftButton &&
-            LabelLink->rect().contains(Mouse->position().toPoint())) {
-            LabelLinkClick();
+    if (Watched == LabelLink) {
+        if (Event->type() == QEvent::MouseButtonDblClick) {
+            // The release that ends a double-click is no second click.
+            FLinkDoubleClicked = true;
+            return true;
+        }
+        if (Event->type() == QEvent::MouseButtonRelease) {
+            const auto* Mouse = static_cast<QMouseEvent*>(Event);
+            const bool Clicked = Mouse->button() == Qt::LeftButton && !FLinkDoubleClicked &&
+                                 LabelLink->rect().contains(Mouse->position().toPoint());
+            FLinkDoubleClicked = false;
+            if (Clicked) {
+                LabelLinkClick();
+            }
             return true;
         }
     }

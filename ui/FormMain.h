@@ -47,4 +47,6 @@ private:
     QPushButton* ButtonGenerate = nullptr;
     QPushButton* ButtonClose = nullptr;
     QLabel* LabelLink = nullptr;
+
+    bool FLinkDoubleClicked = false;
 };

@@ -76,6 +76,19 @@ inline std::string ReadFile(const std::string& Path) {
     return {std::istreambuf_iterator<char>(File), {}};
 }
 
+// Whether this process holds a file descriptor on the file at Path.
+inline bool IsOpenHere(const std::string& Path) {
+    std::error_code Error;
+    const auto Target = std::filesystem::canonical(Path, Error);
+    for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code Ignored;
+        if (!Error && std::filesystem::read_symlink(Entry.path(), Ignored) == Target) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Changes the current directory for one test and changes it back.
 class TCurrentDirectory {
 public:
