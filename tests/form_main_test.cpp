@@ -76,13 +76,22 @@ private:
     QTimer FTimer;
 };
 
-// Receives the addresses that the desktop is asked to open.
+// Receives the addresses of the home page's scheme that the desktop is asked
+// to open, while it lives. With another method than Catch the desktop
+// reports that it cannot open them.
 class TUrlCatcher : public QObject {
     Q_OBJECT
 public:
+    explicit TUrlCatcher(const char* Method = "Catch") {
+        QDesktopServices::setUrlHandler(FScheme, this, Method);
+    }
+    ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler(FScheme); }
     std::vector<QUrl> Urls;
 public slots:
     void Catch(const QUrl& Url) { Urls.push_back(Url); }
+
+private:
+    const QString FScheme = QUrl(HomePage).scheme();
 };
 
 const QString GenerateFailure = "Database error. Can not find data in the database.";
@@ -418,10 +427,7 @@ TEST_F(FormMainTest, LinkOpensExactlyTheHomePage) {
     WriteNames();
     Start();
     TUrlCatcher Catcher;
-    const QString Scheme = QUrl(HomePage).scheme();
-    QDesktopServices::setUrlHandler(Scheme, &Catcher, "Catch");
     QTest::mouseClick(LabelLink(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(Scheme);
     ASSERT_EQ(Catcher.Urls.size(), 1u);
     EXPECT_EQ(Catcher.Urls[0].toString(), HomePage);
     EXPECT_TRUE(Watcher.Messages.empty());
@@ -431,8 +437,6 @@ TEST_F(FormMainTest, DoubleClickOnTheLinkOpensItOnce) {
     WriteNames();
     Start();
     TUrlCatcher Catcher;
-    const QString Scheme = QUrl(HomePage).scheme();
-    QDesktopServices::setUrlHandler(Scheme, &Catcher, "Catch");
     // What a double-click delivers: a click, then a press that comes with a
     // double-click event, then a release.
     QTest::mouseClick(LabelLink(), Qt::LeftButton);
@@ -440,19 +444,14 @@ TEST_F(FormMainTest, DoubleClickOnTheLinkOpensItOnce) {
     QTest::mouseRelease(LabelLink(), Qt::LeftButton);
     EXPECT_EQ(Catcher.Urls.size(), 1u);
     QTest::mouseClick(LabelLink(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(Scheme);
     EXPECT_EQ(Catcher.Urls.size(), 2u);
 }
 
 TEST_F(FormMainTest, LinkThatCannotOpenSaysSo) {
     WriteNames();
     Start();
-    TUrlCatcher Catcher;
-    const QString Scheme = QUrl(HomePage).scheme();
-    // A handler without such a method makes the desktop report a failure.
-    QDesktopServices::setUrlHandler(Scheme, &Catcher, "NoSuchMethod");
+    TUrlCatcher Catcher("NoSuchMethod");
     QTest::mouseClick(LabelLink(), Qt::LeftButton);
-    QDesktopServices::unsetUrlHandler(Scheme);
     EXPECT_EQ(Watcher.Texts(), std::vector<QString>{"Link Error"});
 }
 
