@@ -2,7 +2,9 @@
 # then configures and builds one build folder.
 
 # Packages to build and run the program.
-QUILLABY_RUN_PACKAGES=(cmake ninja-build g++ libsqlite3-dev qt6-base-dev fonts-dejavu-core)
+# The fonts stand in for faces the window asks for that Linux lacks.
+QUILLABY_RUN_PACKAGES=(cmake ninja-build g++ libsqlite3-dev qt6-base-dev
+    fonts-liberation2 fonts-dejavu-core)
 # Further packages for the test suite.
 QUILLABY_TEST_PACKAGES=(libgtest-dev)
 

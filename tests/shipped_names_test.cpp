@@ -43,3 +43,23 @@ TEST_F(ShippedNamesTest, FilteredDrawsSearchTheIndex) {
         EXPECT_NE(Plan.find("USING INDEX"), std::string::npos) << Categories[I].ListText << Plan;
     }
 }
+
+// Run by scripts/check-install as an ordinary user against the file a
+// package installed, which that user cannot write.
+TEST(InstalledNames, DrawFromTheInstalledFileInPlace) {
+    const char* Installed = std::getenv("QUILLABY_INSTALLED_DATABASE");
+    if (Installed == nullptr) {
+        GTEST_SKIP() << "QUILLABY_INSTALLED_DATABASE is not set";
+    }
+    const std::string Before = ReadFile(Installed);
+    {
+        TSqliteDatabase Database(Installed);
+        EXPECT_EQ(sqlite3_db_readonly(Database.Handle(), "main"), geteuid() == 0 ? 0 : 1);
+        for (int Index = 0; Index < static_cast<int>(Categories.size()); ++Index) {
+            const auto Name = GenerateName(&Database, Index);
+            ASSERT_TRUE(Name.has_value()) << Categories[static_cast<std::size_t>(Index)].ListText;
+            EXPECT_FALSE(Name->empty());
+        }
+    }
+    EXPECT_EQ(ReadFile(Installed), Before);
+}
