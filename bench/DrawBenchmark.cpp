@@ -4,10 +4,11 @@
 // The databases are written once into CACHE_FOLDER (reused on later runs) or
 // into a temporary folder that is removed at the end.
 //
-// The machines this runs on change speed by half from one second to the next,
-// so the draws that are compared (ours and bare, with and without the index)
-// take turns within every iteration, each timed on its own, and the counters
-// report each one's time and the ratios between them.
+// The machine this was written on changed speed by up to half from one second
+// to the next, so the draws that are compared (ours, a second connection of
+// ours as a control, and bare; with and without the index) take turns within
+// every iteration, each timed on its own, and the counters report each one's
+// time and the ratios between them.
 #include "Categories.h"
 #include "Exception.h"
 #include "GenerateName.h"
@@ -140,6 +141,11 @@ std::shared_ptr<sqlite3> OpenBareLikeOurs(const std::string& FileName) {
 enum TSide { Ours, Control, Bare, SideCount };
 constexpr const char* SideNames[SideCount] = {"Ours", "Control", "Bare"};
 constexpr const char* FileNames[2] = {"Indexed", "Plain"};
+// Every order of the sides, so that each follows each of the others equally
+// often.
+constexpr std::size_t Orders[][SideCount] = {{Ours, Control, Bare}, {Control, Bare, Ours},
+                                             {Bare, Ours, Control}, {Ours, Bare, Control},
+                                             {Bare, Control, Ours}, {Control, Ours, Bare}};
 
 // Each benchmark keeps its own connections for the whole run, opened here,
 // so that only the draws are timed.
@@ -171,13 +177,10 @@ void RegisterDraws(const TDatabasePair& Pair, int Index) {
             };
             for (auto _ : State) {
                 for (std::size_t Step = 0; Step < 2; ++Step) {
-                    // The files take turns going first, and so do the sides on
-                    // each file.
+                    // The files take turns going first, and the sides on each
+                    // file go in every order in turn.
                     const std::size_t File = (*Turn + Step) % 2;
-                    std::size_t Order[SideCount];
-                    for (std::size_t I = 0; I < SideCount; ++I) {
-                        Order[I] = (*Turn / 2 + I) % SideCount;
-                    }
+                    const auto& Order = Orders[*Turn / 2 % std::size(Orders)];
                     // All sides once untimed first: then each timed draw follows
                     // the same query on the same file, only through another side,
                     // and none finds the processor's caches and branch history
