@@ -15,6 +15,7 @@
 #include "NameDatabaseWriter.h"
 #include "SqliteHandles.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -171,6 +172,10 @@ void RegisterDraws(const TDatabasePair& Pair, int Index) {
         [=](benchmark::State& State) {
             using TClock = std::chrono::steady_clock;
             TClock::duration Spent[2][SideCount] = {};
+            TClock::duration Fastest[2][SideCount];
+            for (auto& Row : Fastest) {
+                std::fill(std::begin(Row), std::end(Row), TClock::duration::max());
+            }
             const auto Draw = [&](std::size_t File, std::size_t Side) {
                 return Side == Bare ? BareDraw(BareConnections[File].get(), Sql)
                                     : GenerateName(OurConnections[Side][File].get(), Index);
@@ -191,7 +196,9 @@ void RegisterDraws(const TDatabasePair& Pair, int Index) {
                     for (const std::size_t Side : Order) {
                         const auto Start = TClock::now();
                         auto Drawn = Draw(File, Side);
-                        Spent[File][Side] += TClock::now() - Start;
+                        const auto Took = TClock::now() - Start;
+                        Spent[File][Side] += Took;
+                        Fastest[File][Side] = std::min(Fastest[File][Side], Took);
                         if (!Drawn) {
                             State.SkipWithError("no name drawn");
                             return;
@@ -209,6 +216,9 @@ void RegisterDraws(const TDatabasePair& Pair, int Index) {
                 for (std::size_t Side = 0; Side < SideCount; ++Side) {
                     State.counters[SideNames[Side] + Suffix + "Us"] =
                         benchmark::Counter(Micros(File, Side), benchmark::Counter::kAvgIterations);
+                    // The fastest draw of a run is the one the machine slowed least.
+                    State.counters[SideNames[Side] + Suffix + "FastestUs"] =
+                        std::chrono::duration<double, std::micro>(Fastest[File][Side]).count();
                 }
                 State.counters["Layer" + Suffix] = Micros(File, Ours) / Micros(File, Bare);
                 State.counters["Control" + Suffix] = Micros(File, Ours) / Micros(File, Control);
