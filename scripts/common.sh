@@ -75,8 +75,8 @@ quillaby_start_xvfb() {
     rm -f "$number_file"
 }
 
-# quillaby_build FOLDER [CMAKE_OPTION...]: configures FOLDER once, then builds it.
-quillaby_build() {
+# quillaby_configure FOLDER [CMAKE_OPTION...]: configures FOLDER.
+quillaby_configure() {
     local folder=$1
     shift
     local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
@@ -84,7 +84,21 @@ quillaby_build() {
     [ "${CI:-}" = true ] && options+=(-DQUILLABY_WARNINGS_AS_ERRORS=ON)
     cmake -S "$QUILLABY_ROOT" -B "$folder" -G Ninja "${options[@]}" >/dev/null ||
         quillaby_fail "configuring $folder failed"
-    cmake --build "$folder" || quillaby_fail "building $folder failed"
+}
+
+# quillaby_build FOLDER [CMAKE_OPTION...]: configures FOLDER once, then builds it.
+quillaby_build() {
+    quillaby_configure "$@"
+    cmake --build "$1" || quillaby_fail "building $1 failed"
+}
+
+# quillaby_build_target FOLDER TARGET [CMAKE_OPTION...]: the same, building
+# only TARGET and what it needs.
+quillaby_build_target() {
+    local folder=$1 target=$2
+    shift 2
+    quillaby_configure "$folder" "$@"
+    cmake --build "$folder" --target "$target" || quillaby_fail "building $target in $folder failed"
 }
 
 QUILLABY_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
