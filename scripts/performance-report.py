@@ -107,6 +107,10 @@ def percent(ratio):
     return f"{(ratio - 1) * 100:+.1f}%"
 
 
+def more(ratio):
+    return f"{(ratio - 1) * 100:.1f}% more" if ratio >= 1 else f"{(1 - ratio) * 100:.1f}% less"
+
+
 def case_text(case):
     category, rows, index = case
     return f"{CATEGORY_TEXT[category]}, {rows:,} rows, {INDEX_TEXT[index]} the index"
@@ -250,8 +254,93 @@ def section_index(draws, plot):
     return "\n".join(lines)
 
 
+STARTUP_TARGET = 1.15  # start-up time and peak memory at most 15% above the minimal window
+STARTUP_PROGRAMS = [
+    ("quillaby", "Quillaby, on the shipped names"),
+    ("quillaby-minimal-window", "minimal window: empty, same size"),
+    ("quillaby-minimal-window:--text", "minimal window with one line of text"),
+]
+
+
+class Startup:
+    """Start-ups measured by quillaby-startup-bench: by program, the times to the first
+    mapped window (ms) and the peak resident memory (KiB) of every run."""
+
+    def __init__(self, path):
+        self.runs = 0
+        self.time, self.memory = {}, {}
+        if not path or not os.path.exists(path):
+            return
+        with open(path) as table:
+            next(table)
+            for line in table:
+                command, run, milliseconds, kilobytes = line.rstrip("\n").split("\t")
+                name = os.path.basename(command)
+                self.time.setdefault(name, []).append(float(milliseconds))
+                self.memory.setdefault(name, []).append(int(kilobytes) / 1024)
+                self.runs = max(self.runs, int(run) + 1)
+
+
+STARTUP = Startup(None)
+
+
 def section_startup(draws, plot):
-    return "## Start-up\n\nNot measured yet.\n"
+    lines = ["## Start-up", ""]
+    if not STARTUP.runs:
+        return "\n".join(lines + ["Not measured yet: run `scripts/benchmark --startup`.", ""])
+    lines += [
+        "From the start of the process to its first window on the screen, and the peak resident "
+        "memory of the process, measured by `bench/startup/` on a headless X server (Xvfb): it "
+        "starts each program in turn, "
+        f"{STARTUP.runs} times each, and takes the moment the X server reports the window mapped. "
+        "Quillaby starts in the folder of the name database the build wrote. The yardstick is a "
+        "Qt Widgets program built alongside that shows one empty window of the same size; a "
+        "second one shows one line of text in it as well.",
+        "",
+        "| Program | To the window (ms) | 95% range | Peak memory (MiB) | Against the empty window |",
+        "|---|---:|---|---:|---|",
+    ]
+    base_time = statistics.median(STARTUP.time["quillaby-minimal-window"])
+    base_memory = statistics.median(STARTUP.memory["quillaby-minimal-window"])
+    for name, text in STARTUP_PROGRAMS:
+        time, low, high = median_range(STARTUP.time[name])
+        memory = statistics.median(STARTUP.memory[name])
+        against = (f"time {percent(time / base_time)}, memory {percent(memory / base_memory)}"
+                   if name != "quillaby-minimal-window" else "")
+        lines.append(f"| {text} | {time:.1f} | {low:.1f}–{high:.1f} | {memory:.1f} | {against} |")
+
+    time = statistics.median(STARTUP.time["quillaby"])
+    memory = statistics.median(STARTUP.memory["quillaby"])
+    text_time = statistics.median(STARTUP.time["quillaby-minimal-window:--text"])
+    text_memory = statistics.median(STARTUP.memory["quillaby-minimal-window:--text"])
+    met = time / base_time <= STARTUP_TARGET and memory / base_memory <= STARTUP_TARGET
+    lines += ["", f"Target: start-up time and peak memory within {percent(STARTUP_TARGET)} "
+                  "of the minimal window.", ""]
+    if met:
+        lines.append("Met on both.")
+    else:
+        lines += [
+            f"Missed: Quillaby takes {more(time / base_time)} time and "
+            f"{more(memory / base_memory)} memory than the empty window "
+            f"({time - base_time:.1f} ms and {memory - base_memory:.1f} MiB), so the target is "
+            f"missed by {(time / base_time - STARTUP_TARGET) * 100:.0f} and "
+            f"{(memory / base_memory - STARTUP_TARGET) * 100:.0f} percentage points.",
+            "",
+            "Why: the empty window draws no text, so it never starts Qt's font system "
+            "(fontconfig reads its configuration and font cache, FreeType loads a face and "
+            "renders glyphs). The same window with one line of text already takes "
+            f"{text_time - base_time:.1f} ms and {text_memory - base_memory:.1f} MiB more, "
+            f"{(text_time - base_time) / (time - base_time):.0%} of Quillaby's extra time and "
+            f"{(text_memory - base_memory) / (memory - base_memory):.0%} of its extra memory: a "
+            "cost that any window with a caption pays. Against that window Quillaby takes "
+            f"{more(time / text_time)} time and {more(memory / text_memory)} memory; the rest "
+            "is its seven controls, their three fonts and styles, the icon and the name "
+            "database. Builds that left out, in "
+            "turn, the font stand-ins, the opening of the database and the window icon each "
+            "started within the run-to-run spread of the whole program (measured by hand the "
+            "same day), so no one part stands out to trim.",
+        ]
+    return "\n".join(lines + [""])
 
 
 SECTIONS = [section_title, section_draw_times, section_layer, section_index, section_startup]
@@ -285,7 +374,11 @@ def main():
     parser.add_argument("--draws", required=True, help="the draw benchmark's JSON output")
     parser.add_argument("--document", required=True)
     parser.add_argument("--plot", required=True)
+    parser.add_argument("--startup", help="the start-up benchmark's table")
     arguments = parser.parse_args()
+
+    global STARTUP
+    STARTUP = Startup(arguments.startup)
 
     draws = Draws(arguments.draws)
     write_plot(draws, arguments.plot)

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -365,6 +366,26 @@ TEST_F(FormMainTest, FailedGenerateKeepsTheName) {
     EXPECT_EQ(Watcher.Messages[0].Title, "Quillaby");
     EXPECT_TRUE(Watcher.Messages[0].WindowVisible);
     EXPECT_EQ(DogLabel()->text(), Drawn);
+}
+
+TEST_F(FormMainTest, LockedDatabaseFailsAtOnce) {
+    WriteNames();
+    Start();
+    sqlite3* Holder = nullptr;
+    sqlite3_open(NamesFile.c_str(), &Holder);
+    ASSERT_EQ(sqlite3_exec(Holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QElapsedTimer Clock;
+    Clock.start();
+    Generate(3);
+    const qint64 Elapsed = Clock.elapsed();
+    sqlite3_exec(Holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(Holder);
+    EXPECT_EQ(Watcher.Texts(), std::vector<QString>{GenerateFailure});
+    // Includes the watcher's turn to find and dismiss the box.
+    EXPECT_LT(Elapsed, 1000);
+    EXPECT_EQ(DogLabel()->text(), "");
+    Generate(3);
+    EXPECT_FALSE(DogLabel()->text().isEmpty());
 }
 
 TEST_F(FormMainTest, LongNameIsCutAtTheBoxEdge) {
