@@ -382,7 +382,7 @@ TEST_F(FormMainTest, LockedDatabaseFailsAtOnce) {
     sqlite3_close(Holder);
     EXPECT_EQ(Watcher.Texts(), std::vector<QString>{GenerateFailure});
     // Includes the watcher's turn to find and dismiss the box.
-    EXPECT_LT(Elapsed, 1000);
+    EXPECT_LT(Elapsed, UnderValgrind() ? 30'000 : 1'000);
     EXPECT_EQ(DogLabel()->text(), "");
     Generate(3);
     EXPECT_FALSE(DogLabel()->text().isEmpty());

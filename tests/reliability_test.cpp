@@ -13,24 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-
 namespace {
 
 constexpr int CategoryTotal = static_cast<int>(CategoryCount);
-
-// scripts/memcheck sets QUILLABY_MEMCHECK as well, for builds made before
-// valgrind's header was installed.
-bool UnderValgrind() {
-#ifdef RUNNING_ON_VALGRIND
-    if (RUNNING_ON_VALGRIND) {
-        return true;
-    }
-#endif
-    return std::getenv("QUILLABY_MEMCHECK") != nullptr;
-}
 
 // AddressSanitizer keeps freed memory in quarantine, so resident size grows
 // without a leak.

@@ -8,6 +8,22 @@
 #include <string>
 #include <unistd.h>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
+// Whether the test runs under valgrind, which makes everything dozens of
+// times slower. scripts/memcheck sets QUILLABY_MEMCHECK as well, for builds
+// made before valgrind's header was installed.
+inline bool UnderValgrind() {
+#ifdef RUNNING_ON_VALGRIND
+    if (RUNNING_ON_VALGRIND) {
+        return true;
+    }
+#endif
+    return std::getenv("QUILLABY_MEMCHECK") != nullptr;
+}
+
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the test ends.
 class TTemporaryFolder {
