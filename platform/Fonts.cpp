@@ -6,30 +6,33 @@
 
 namespace {
 
-// The first of Candidates that is installed, else the system's own face.
-QString FirstInstalled(const QStringList& Candidates) {
-    const QStringList Installed = QFontDatabase::families();
-    for (const QString& Family : Candidates) {
-        if (Installed.contains(Family, Qt::CaseInsensitive)) {
-            return Family;
+// Where Family is not installed, stands in the first of Candidates that is,
+// else the system's own face.
+void Substitute(const QStringList& Installed, const QString& Family,
+                const QStringList& Candidates) {
+    if (Installed.contains(Family, Qt::CaseInsensitive)) {
+        return;
+    }
+    for (const QString& Candidate : Candidates) {
+        if (Installed.contains(Candidate, Qt::CaseInsensitive)) {
+            QFont::insertSubstitution(Family, Candidate);
+            return;
         }
     }
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-}
-
-void Substitute(const QString& Family, const QStringList& Candidates) {
-    if (!QFontDatabase::families().contains(Family, Qt::CaseInsensitive)) {
-        QFont::insertSubstitution(Family, FirstInstalled(Candidates));
-    }
+    QFont::insertSubstitution(Family,
+                              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 }
 
 } // namespace
 
 void RegisterFontSubstitutes() {
-    Substitute("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans",
-                                 "Noto Sans", "FreeSans"});
+    const QStringList Installed = QFontDatabase::families();
+    Substitute(Installed, "MS Sans Serif",
+               {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans", "Noto Sans",
+                "FreeSans"});
     // Families whose regular face is already black come first; otherwise
     // the window asks for the black weight of a sans that has a bold face.
-    Substitute("Arial Black", {"Arimo Black", "Noto Sans Black", "Roboto Black", "DejaVu Sans",
-                               "Liberation Sans", "Noto Sans", "FreeSans"});
+    Substitute(Installed, "Arial Black",
+               {"Arimo Black", "Noto Sans Black", "Roboto Black", "DejaVu Sans", "Liberation Sans",
+                "Noto Sans", "FreeSans"});
 }

@@ -11,12 +11,12 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <string_view>
 
 std::unique_ptr<TSqliteDatabase> Database;
 
@@ -33,8 +33,14 @@ QFont PixelFont(const QString& Family, int PixelSize) {
     return Font;
 }
 
-QString FromBytes(const std::string& Text) {
+QString FromBytes(std::string_view Text) {
     return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+void SetTextColour(QWidget* Widget, QColor Colour) {
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::WindowText, Colour);
+    Widget->setPalette(Palette);
 }
 
 // Rows of the category list's drop-down, 13 pixels high.
@@ -94,9 +100,7 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     QFont NameFont = PixelFont("Arial Black", 20);
     NameFont.setWeight(QFont::Black);
     DogLabel->setFont(NameFont);
-    QPalette LabelPalette = DogLabel->palette();
-    LabelPalette.setColor(QPalette::WindowText, RedText);
-    DogLabel->setPalette(LabelPalette);
+    SetTextColour(DogLabel, RedText);
     DogLabel->move(16, 21);
     SetDogLabelCaption({});
 
@@ -107,8 +111,7 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     DogCategory->setGeometry(16, 28, 161, 21);
     DogCategory->setItemDelegate(new TFixedHeightDelegate(DogCategory));
     for (const TCategory& Category : Categories) {
-        DogCategory->addItem(QString::fromUtf8(Category.ListText.data(),
-                                               static_cast<qsizetype>(Category.ListText.size())));
+        DogCategory->addItem(FromBytes(Category.ListText));
     }
     DogCategory->setCurrentIndex(0);
 
@@ -121,9 +124,7 @@ TFormMain::TFormMain(QWidget* Parent) : QWidget(Parent) {
     QFont LinkFont = PixelFont("MS Sans Serif", 13);
     LinkFont.setUnderline(true);
     LabelLink->setFont(LinkFont);
-    QPalette LinkPalette = LabelLink->palette();
-    LinkPalette.setColor(QPalette::WindowText, BlueText);
-    LabelLink->setPalette(LinkPalette);
+    SetTextColour(LabelLink, BlueText);
     LabelLink->setCursor(Qt::PointingHandCursor);
     LabelLink->move(224, 104);
     LabelLink->adjustSize();
